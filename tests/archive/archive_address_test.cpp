@@ -70,8 +70,33 @@ TEST(ArchiveAddress, TheSettingsFileNeverKeepsAPassword)
     EXPECT_FALSE(archive_settings_set_address(paths, "postgresql://lab:s3cret@127.0.0.1/archive"));
     EXPECT_FALSE(archive_settings_set_address(paths, "host=127.0.0.1 password=s3cret"));
     EXPECT_FALSE(archive_settings_set_address(paths, "postgresql://[broken"));
+    EXPECT_FALSE(archive_settings_set_address(
+        paths, "postgresql://lab@127.0.0.1/archive?sslkey=k.pem&sslpassword=s3cret"));
     EXPECT_EQ(archive_settings_address(paths), "postgresql://lab@127.0.0.1/archive");
+    EXPECT_EQ(std::filesystem::status(paths.settings_file).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::remove_all(pattern);
+}
+
+// No message of the archive repeats a password an address carried.
+TEST(ArchiveAddress, MessagesNeverShowAPassword)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"bad: \"postgresql://lab:S3cretPW@[::1/archive\"",
+         "bad: \"postgresql://lab:*****@[::1/archive\""},
+        {"host=h password=S3cret sslpassword='a b' user=u",
+         "host=h password=***** sslpassword=***** user=u"},
+        {"postgresql://lab@h/db?sslpassword=S3cret&sslmode=require",
+         "postgresql://lab@h/db?sslpassword=*****&sslmode=require"},
+        {"no secret here: postgresql://lab@h/db", "no secret here: postgresql://lab@h/db"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(archive_outcome::fail(archive_status::failed, text).message, shown);
+    std::string error;
+    EXPECT_TRUE(
+        archive_address_keywords("postgresql://lab:S3cretPW@[::1/archive", "", error).empty());
+    EXPECT_EQ(error.find("S3cretPW"), std::string::npos) << error;
 }
 
 } // namespace
